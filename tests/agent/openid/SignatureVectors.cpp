@@ -97,15 +97,6 @@ std::vector<SignatureVector> SignatureVectors()
     };
 }
 
-std::string TokenWithShortSalt()
-{
-    return "eyJhbGciOiJQUzI1NiJ9.eyJzdWIiOiIxIn0.l9RfJAc7iXtipNRSru5ptNC05SYxxea0xRKkG9p5OBjSOxPTm8HwJJI7wr2KPzZ"
-           "OMZA2OagIIg1JUHjfP_QAztikWO4K-MdWYVO3uge6hHu1u9Q-"
-           "exGhblgDsdZ_aY47j6w5PtRkMZ8GdrdTXdpgAofmBXlhw482jJ5sk7E4gEscGv6jJGpF2_RsFv-"
-           "SaoGEO18Z110-S0m-Qx9dbwe2vY3cZIn9a41bdRPrO4QzhibJlv-Qc1QktK4HqcDdppQhKSFeBKsdvwn4Bqvj-"
-           "RDMxGQDkYB2z1IJ6EfdpBs-8WqMlnVhP4ZxZTB-QOeqWadZZU5alOwxgoFE4QrYRreTrA";
-}
-
 void PrintTo(const SignatureVector& vector, std::ostream* stream)
 {
     *stream << vector.name;
@@ -135,6 +126,20 @@ void ExpectOnlyTheRightSignature(Signatures& signatures, const SignatureVector& 
     EXPECT_FALSE(isValid(vector.key, token.signedText, '\0' + signature));
     EXPECT_FALSE(isValid(vector.key, token.signedText, std::string(signature.size(), '\0')));
     EXPECT_FALSE(isValid(vector.key, token.signedText, std::string(signature.size(), '\xFF')));
+}
+
+void ExpectShortSaltIsRefused(Signatures& signatures)
+{
+    const std::string text =
+        "eyJhbGciOiJQUzI1NiJ9.eyJzdWIiOiIxIn0.l9RfJAc7iXtipNRSru5ptNC05SYxxea0xRKkG9p5OBjSOxPTm8HwJJI7wr2KPzZ"
+        "OMZA2OagIIg1JUHjfP_QAztikWO4K-MdWYVO3uge6hHu1u9Q-"
+        "exGhblgDsdZ_aY47j6w5PtRkMZ8GdrdTXdpgAofmBXlhw482jJ5sk7E4gEscGv6jJGpF2_RsFv-"
+        "SaoGEO18Z110-S0m-Qx9dbwe2vY3cZIn9a41bdRPrO4QzhibJlv-Qc1QktK4HqcDdppQhKSFeBKsdvwn4Bqvj-"
+        "RDMxGQDkYB2z1IJ6EfdpBs-8WqMlnVhP4ZxZTB-QOeqWadZZU5alOwxgoFE4QrYRreTrA";
+    const Outcome<SignedToken> token = ParseSignedToken(text);
+    ASSERT_EQ(FailureOf(token), nullptr);
+    EXPECT_FALSE(signatures.Verify(RsaTestKey().key, SignatureScheme::RsaPss, HashAlgorithm::Sha256,
+                                   ResultOf(token).signedText, ResultOf(token).signature));
 }
 
 void ExpectHashes(Signatures& signatures)
